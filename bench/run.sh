@@ -29,7 +29,8 @@ instructions() {
 }
 # Even without address randomisation a reading now and then comes out low
 # (by up to 150 KiB seen), none high: the largest of nine repeats. It moves
-# from day to day, for pelk and C alike, so the bound is on its growth.
+# with the machine and the libraries installed, for pelk and C alike, so the
+# bound is on its growth.
 peak_kib() { { setarch -R /usr/bin/time -f %M "$@" >/dev/null; } 2>&1; }
 microseconds() {
     local start=${EPOCHREALTIME/./}
