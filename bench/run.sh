@@ -20,7 +20,7 @@ pelk=$build/pelk c=$build/bench/pelk_c
 figure() {
     local value
     value=$("$@") && [[ $value =~ ^[0-9]+$ ]] && echo "$value" && return
-    echo "bench/run.sh: no figure from $* (needs valgrind and GNU time)${value:+: $value}" >&2
+    echo "bench/run.sh: no figure from $*: it failed, or valgrind or GNU time is missing${value:+: $value}" >&2
     exit 2
 }
 instructions() {
@@ -34,24 +34,26 @@ instructions() {
 peak_kib() { { setarch -R /usr/bin/time -f %M "$@" >/dev/null; } 2>&1; }
 microseconds() {
     local start=${EPOCHREALTIME/./}
-    "$@" >/dev/null
+    "$@" >/dev/null || return
     echo $((${EPOCHREALTIME/./} - start))
 }
 
 pelk_instructions=$(figure instructions "$pelk" 5 3)
 c_instructions=$(figure instructions "$c" 5 3)
-pelk_times=() c_times=() kib=(0 0 0 0)
+# One figure to an assignment: bash -e sees only the last substitution of one.
+pelk_times=() c_times=() pelk_small=() c_small=() pelk_large=() c_large=()
 for _ in 1 2 3 4 5 6 7 8 9; do
-    pelk_times+=("$(microseconds "$pelk" 2000 300)")
-    c_times+=("$(microseconds "$c" 2000 300)")
-    # pelk's and C's for 5 x 3, then for 2000 x 300
-    readings=("$(figure peak_kib "$pelk" 5 3)" "$(figure peak_kib "$c" 5 3)"
-        "$(figure peak_kib "$pelk" 2000 300)" "$(figure peak_kib "$c" 2000 300)")
-    for i in 0 1 2 3; do
-        kib[i]=$((readings[i] > kib[i] ? readings[i] : kib[i]))
-    done
+    pelk_times+=("$(figure microseconds "$pelk" 2000 300)")
+    c_times+=("$(figure microseconds "$c" 2000 300)")
+    pelk_small+=("$(figure peak_kib "$pelk" 5 3)")
+    c_small+=("$(figure peak_kib "$c" 5 3)")
+    pelk_large+=("$(figure peak_kib "$pelk" 2000 300)")
+    c_large+=("$(figure peak_kib "$c" 2000 300)")
 done
 spread() { printf '%s\n' "$@" | sort -n | sed -n '1p;5p;9p' | tr '\n' ' '; } # min median max
+largest() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+kib=("$(largest "${pelk_small[@]}")" "$(largest "${c_small[@]}")"
+    "$(largest "${pelk_large[@]}")" "$(largest "${c_large[@]}")")
 
 awk -v pi="$pelk_instructions" -v ci="$c_instructions" -v kib="${kib[*]}" \
     -v pt="$(spread "${pelk_times[@]}")" -v ct="$(spread "${c_times[@]}")" -v bytes=$((300 * 2001)) '
